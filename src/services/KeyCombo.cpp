@@ -1,0 +1,124 @@
+#include "KeyCombo.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr std::pair<std::uint32_t, const char16_t *> keyNames[] = {
+    {0, u"A"},
+    {11, u"B"},
+    {8, u"C"},
+    {2, u"D"},
+    {14, u"E"},
+    {3, u"F"},
+    {5, u"G"},
+    {4, u"H"},
+    {34, u"I"},
+    {38, u"J"},
+    {40, u"K"},
+    {37, u"L"},
+    {46, u"M"},
+    {45, u"N"},
+    {31, u"O"},
+    {35, u"P"},
+    {12, u"Q"},
+    {15, u"R"},
+    {1, u"S"},
+    {17, u"T"},
+    {32, u"U"},
+    {9, u"V"},
+    {13, u"W"},
+    {7, u"X"},
+    {16, u"Y"},
+    {6, u"Z"},
+    {29, u"0"},
+    {18, u"1"},
+    {19, u"2"},
+    {20, u"3"},
+    {21, u"4"},
+    {23, u"5"},
+    {22, u"6"},
+    {26, u"7"},
+    {28, u"8"},
+    {25, u"9"},
+    {49, u"Space"},
+    {36, u"\u21A9"},
+    {48, u"\u21E5"},
+    {53, u"\u238B"},
+    {51, u"\u232B"},
+    {117, u"\u2326"},
+    {126, u"\u2191"},
+    {125, u"\u2193"},
+    {123, u"\u2190"},
+    {124, u"\u2192"},
+};
+
+std::optional<std::uint32_t> unsigned32(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number < 0 || number > std::numeric_limits<std::uint32_t>::max() || std::trunc(number) != number)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+}
+
+} // namespace
+
+QString KeyCombo::displayString() const
+{
+    QStringList parts;
+    if (modifiers & cmdKey)
+        parts << QStringLiteral("\u2318");
+    if (modifiers & shiftKey)
+        parts << QStringLiteral("\u21E7");
+    if (modifiers & optionKey)
+        parts << QStringLiteral("\u2325");
+    if (modifiers & controlKey)
+        parts << QStringLiteral("\u2303");
+    if (const auto name = keyCodeToString(keyCode))
+        parts << *name;
+    return parts.join(u' ');
+}
+
+std::optional<QString> KeyCombo::keyCodeToString(std::uint32_t keyCode)
+{
+    for (const auto &[code, name] : keyNames) {
+        if (code == keyCode)
+            return QString::fromUtf16(name);
+    }
+    return std::nullopt;
+}
+
+QByteArray KeyCombo::toJson() const
+{
+    // QJsonObject orders members by name, which is the stored order: keyCode, then modifiers.
+    const QJsonObject object{
+        {QStringLiteral("keyCode"), qint64(keyCode)},
+        {QStringLiteral("modifiers"), qint64(modifiers)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<KeyCombo> KeyCombo::fromJson(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return std::nullopt;
+    const auto keyCode = unsigned32(document.object().value(QLatin1String("keyCode")));
+    const auto modifiers = unsigned32(document.object().value(QLatin1String("modifiers")));
+    if (!keyCode || !modifiers)
+        return std::nullopt;
+    return KeyCombo{*keyCode, *modifiers};
+}
+
+KeyCombo KeyCombo::fromStored(const QByteArray &json)
+{
+    return fromJson(json).value_or(defaultCombo());
+}
